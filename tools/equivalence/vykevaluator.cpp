@@ -1207,6 +1207,8 @@ void Vyk_NetlistEvaluator::IndexPorts() {
     for (const auto& box : m_portIndex)
         for (const auto& port : box.second) m_keyFinds[port.second] = 1;
     m_lastFound = 0;
+    m_portAccess.clear();
+    for (const PortInfo& port : m_ports) m_portAccess.push_back(PortAccess{port.dir, !port.box.empty()});
 }
 
 const Vyk_NetlistEvaluator::PortInfo* Vyk_NetlistEvaluator::FindPort(const std::string& name) const {
@@ -1268,14 +1270,14 @@ bool Vyk_NetlistEvaluator::SetInput(const PortKey& key, const std::string& drawn
 }
 
 bool Vyk_NetlistEvaluator::SetInputAt(size_t p, const std::string& drawn) {
-    if (p >= m_ports.size() || m_ports[p].dir == Vyk_Port::DIR_OUT) return false;
+    if (p >= m_ports.size() || m_portAccess[p].dir == Vyk_Port::DIR_OUT) return false;
     // Only a resolved run changes what it is given: the others drive it as
     // it stands, without a copy.
     std::string resolved;
     if (m_impl->inputResolver) resolved = m_impl->inputResolver->Resolved(drawn);
     const std::string& value = m_impl->inputResolver ? resolved : drawn;
     // A pad is driven only where the design releases it, at each settle.
-    const bool pad = m_ports[p].dir == Vyk_Port::DIR_INOUT;
+    const bool pad = m_portAccess[p].dir == Vyk_Port::DIR_INOUT;
     const auto drive = [this, pad](int net, const std::string& bits) {
         if (pad) m_impl->Offer(net, bits);
         else m_impl->DriveBench(net, bits);
@@ -1283,6 +1285,7 @@ bool Vyk_NetlistEvaluator::SetInputAt(size_t p, const std::string& drawn) {
     const int net = m_impl->portNets[p].net;
     if (net >= 0) drive(net, value);
     const std::vector<int>& bits = m_impl->portNets[p].bits;
+    if (bits.empty()) return true;
     std::string bit(1, '0');
     for (size_t k = 0; k < bits.size() && k < value.size(); ++k) {
         if (bits[k] < 0) continue;
@@ -1322,14 +1325,15 @@ void Vyk_NetlistEvaluator::GetPortValueAt(size_t p, std::string& value) const {
         value.clear();
         return;
     }
-    const bool pad = m_ports[p].dir == Vyk_Port::DIR_INOUT;
+    const PortAccess& access = m_portAccess[p];
+    const bool pad = access.dir == Vyk_Port::DIR_INOUT;
     const int net = m_impl->portNets[p].net;
     // An open output port floats ('Z'); an open input pin of a black box
     // takes any value, and so does one on a net nobody drives, directly or
     // through cells that only move the 'Z' on: a rewrite may clean such a
     // net into an open pin, or the other way round.
-    const bool boxInput = !m_ports[p].box.empty() && m_ports[p].dir == Vyk_Port::DIR_OUT;
-    const char open = m_ports[p].box.empty() ? 'Z' : 'X';
+    const bool boxInput = access.box && access.dir == Vyk_Port::DIR_OUT;
+    const char open = access.box ? 'X' : 'Z';
     const std::vector<int>& bits = m_impl->portNets[p].bits;
     if (bits.empty() && net < 0) {
         value.assign(m_ports[p].width, open);

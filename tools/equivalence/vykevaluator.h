@@ -292,6 +292,13 @@ private:
     // to reach.
     std::vector<char> m_keyFinds;
     mutable size_t m_lastFound = 0;
+    // Per port, what driving or reading it by index asks of it, packed
+    // apart from the ports' large entries: a step reaches every port.
+    struct PortAccess {
+        int dir;
+        bool box;
+    };
+    std::vector<PortAccess> m_portAccess;
     std::vector<BoxInfo> m_boxes;
     std::vector<std::string> m_notes;
     std::vector<std::string> m_unknownStateBits;
