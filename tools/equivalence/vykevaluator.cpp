@@ -340,7 +340,11 @@ void Impl::SetDriver(int net, int slot, const std::string& value) {
 
 void Impl::DriveBench(int net, const std::string& value) {
     const Net& n = nets[static_cast<size_t>(net)];
-    if (n.benchSlot >= 0) SetDriver(net, n.benchSlot, B::Fit(value, n.width, 'X'));
+    if (n.benchSlot < 0) return;
+    // The bench drives every input at every draw, most as wide as their
+    // nets: those without a fitted copy.
+    if (value.size() == n.width) SetDriver(net, n.benchSlot, value);
+    else SetDriver(net, n.benchSlot, B::Fit(value, n.width, 'X'));
 }
 
 std::string Impl::SeedBlindText(int cell, size_t pin) const {
