@@ -4,6 +4,7 @@
 #include "equivalence/vykboxmatch.h"
 #include "equivalence/vykevaluator.h"
 #include "equivalence/vykfewerknownjudge.h"
+#include "equivalence/vykportreadings.h"
 #include "equivalence/vykporttype.h"
 #include "equivalence/vykstimulus.h"
 #include "netlist/vykgraph.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -72,31 +74,48 @@ void Record(Result::Difference kind, const Vyk_StimulusStep& step, const Vyk_Net
     result.message = Vyk_EquivalenceSpot(step, port, original, rewritten);
 }
 
+// What comparing one output at one step counted: the same values at the
+// next step count the same again.
+struct PortTally {
+    long compared = 0;
+    long fewer = 0;
+};
+
+// The bits of a the original knows, compared with b up to the first that
+// differs (counted).
+PortTally TallyUnresolved(const std::string& a, const std::string& b, bool& differs) {
+    PortTally tally;
+    differs = a.size() != b.size();
+    for (size_t i = 0; i < a.size() && !differs; ++i) {
+        if (IsUnknown(a[i])) continue;
+        ++tally.compared;
+        if (IsUnknown(b[i])) ++tally.fewer;
+        else differs = a[i] != b[i];
+    }
+    return tally;
+}
+
 // The original against the rewritten design, both unresolved: stops at a
 // different known value, and keeps every step where the rewritten design
 // knows fewer bits for the resolutions to judge (or stops at the first one
-// when no resolution is to judge them).
-bool CompareUnresolved(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEvaluator& rewritten,
-                       const Vyk_StimulusStep& step, bool strict, std::vector<Vyk_FewerKnownPoint>& points,
-                       Result& result) {
-    const auto& ports = original.GetPorts();
+// when no resolution is to judge them). tallies: per port, what its values
+// counted when they last moved.
+bool CompareUnresolved(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, const Vyk_PortReadings& original,
+                       const Vyk_PortReadings& rewritten, const Vyk_StimulusStep& step, bool strict,
+                       std::vector<PortTally>& tallies, std::vector<Vyk_FewerKnownPoint>& points, Result& result) {
     for (size_t p = 0; p < ports.size(); ++p) {
         const auto& port = ports[p];
         if (port.dir == Vyk_Port::DIR_IN) continue;
-        const std::string a = original.GetPortValue(port.Key());
-        const std::string b = rewritten.GetPortValue(port.Key());
-        bool differs = a.size() != b.size();
-        long fewer = 0;
-        for (size_t i = 0; i < a.size() && !differs; ++i) {
-            if (IsUnknown(a[i])) continue;
-            ++result.comparedBits;
-            if (IsUnknown(b[i])) ++fewer;
-            else differs = a[i] != b[i];
-        }
+        const std::string& a = original.Value(p);
+        const std::string& b = rewritten.Value(p);
+        bool differs = false;
+        if (original.Moved(p) || rewritten.Moved(p)) tallies[p] = TallyUnresolved(a, b, differs);
+        result.comparedBits += tallies[p].compared;
         if (differs) {
             Record(Result::KNOWN_VALUE, step, port, a, b, result);
             return true;
         }
+        const long fewer = tallies[p].fewer;
         if (fewer == 0) continue;
         result.fewerKnownBits += fewer;
         if (result.firstFewerKnown.empty()) result.firstFewerKnown = Vyk_EquivalenceSpot(step, port, a, b);
@@ -123,23 +142,25 @@ public:
         for (size_t p = 0; p < ports.size(); ++p) m_outputs[p].bits.resize(ports[p].width);
     }
     // One step of the original, unresolved: what it knows by itself, a
-    // property of the original whatever the rewrite keeps.
-    void Count(const Vyk_NetlistEvaluator& original) {
+    // property of the original whatever the rewrite keeps. A value that
+    // holds still is counted once it moves, for all its steps at once.
+    void Count(const Vyk_PortReadings& original) {
         for (size_t p = 0; p < m_ports.size(); ++p) {
             if (m_ports[p].dir == Vyk_Port::DIR_IN) continue;
-            std::vector<Bit>& bits = m_outputs[p].bits;
-            const std::string value = original.GetPortValue(m_ports[p].Key());
-            for (size_t i = 0; i < bits.size(); ++i) {
-                const bool known = i < value.size() && !IsUnknown(value[i]);
-                if (known) bits[i].seen = true;
-                if (known) ++bits[i].judged;
-                else if (bits[i].seen) ++bits[i].missed;
+            Output& output = m_outputs[p];
+            if (output.steps > 0 && !original.Moved(p)) {
+                ++output.steps;
+                continue;
             }
+            CountHeld(output);
+            output.held = original.Value(p);
+            output.steps = 1;
         }
     }
     // The outputs of which a bit was never known, or known at under the
     // bound's share of its steps since it was first known.
-    std::vector<Result::PartlyJudged> Partly(double bound) const {
+    std::vector<Result::PartlyJudged> Partly(double bound) {
+        for (Output& output : m_outputs) CountHeld(output);
         std::vector<Result::PartlyJudged> partly;
         for (size_t p = 0; p < m_ports.size(); ++p) {
             if (m_ports[p].dir == Vyk_Port::DIR_IN) continue;
@@ -175,9 +196,25 @@ private:
         long judged = 0;
         long missed = 0;
     };
+    // The value it showed at the last steps, not yet counted.
     struct Output {
         std::vector<Bit> bits;
+        std::string held;
+        long steps = 0;
     };
+
+    // The steps of the value held, as each of them one by one would count.
+    static void CountHeld(Output& output) {
+        for (size_t i = 0; i < output.bits.size() && output.steps > 0; ++i) {
+            Bit& bit = output.bits[i];
+            const bool known = i < output.held.size() && !IsUnknown(output.held[i]);
+            if (known) bit.seen = true;
+            if (known) bit.judged += output.steps;
+            else if (bit.seen) bit.missed += output.steps;
+        }
+        output.steps = 0;
+    }
+
     const std::vector<Vyk_NetlistEvaluator::PortInfo>& m_ports;
     std::vector<Output> m_outputs;
 };
@@ -244,29 +281,59 @@ std::vector<AlignedPair> MakeAlignedPairs(const Vyk_Graph& original, const Vyk_G
     return pairs;
 }
 
+// One aligned run as the check reads it at every step: both designs'
+// values, where the main run's original finds each port (the same design's
+// ports, found by key as ever), and per port the bits the values it last
+// moved to compared that the main run did not know.
+struct AlignedReadings {
+    AlignedReadings(const AlignedPair& aligned, const Vyk_NetlistEvaluator& unresolved)
+        : pair(aligned),
+          original(aligned.original->GetPorts(), *aligned.original),
+          rewritten(aligned.original->GetPorts(), *aligned.rewritten),
+          mainIndexes(unresolved.PortIndexes(aligned.original->GetPorts())),
+          alignedTallies(aligned.original->GetPorts().size(), 0) {}
+
+    const AlignedPair& pair;
+    Vyk_PortReadings original;
+    Vyk_PortReadings rewritten;
+    std::vector<size_t> mainIndexes;
+    std::vector<long> alignedTallies;
+};
+
+// The bits known to both of a and b, compared up to the first that differs,
+// that main does not know (counted).
+long TallyAligned(const std::string& a, const std::string& b, const std::string& main, bool& differs) {
+    long aligned = 0;
+    differs = a.size() != b.size();
+    for (size_t i = 0; i < a.size() && !differs; ++i) {
+        if (IsUnknown(a[i]) || IsUnknown(b[i])) continue;
+        differs = a[i] != b[i];
+        if (i < main.size() && IsUnknown(main[i])) ++aligned;
+    }
+    return aligned;
+}
+
 // A different known value in an aligned run (recorded). Counts apart, per
 // output, the bits compared here that the main run did not judge: the
 // count line is the main run's, and what only these runs compared is said
 // on a line of its own.
-bool CompareAligned(const AlignedPair& pair, const Vyk_NetlistEvaluator& unresolved, int run,
-                    const Vyk_StimulusStep& step, std::vector<long>& alignedBits, Result& result) {
-    const auto& ports = pair.original->GetPorts();
+bool CompareAligned(AlignedReadings& run, const Vyk_PortReadings& unresolved, int k, const Vyk_StimulusStep& step,
+                    std::vector<long>& alignedBits, Result& result) {
+    const auto& ports = run.pair.original->GetPorts();
     for (size_t p = 0; p < ports.size(); ++p) {
         const auto& port = ports[p];
         if (port.dir == Vyk_Port::DIR_IN) continue;
-        const std::string a = pair.original->GetPortValue(port.Key());
-        const std::string b = pair.rewritten->GetPortValue(port.Key());
-        const std::string main = unresolved.GetPortValue(port.Key());
-        bool differs = a.size() != b.size();
-        for (size_t i = 0; i < a.size() && !differs; ++i) {
-            if (IsUnknown(a[i]) || IsUnknown(b[i])) continue;
-            differs = a[i] != b[i];
-            if (i < main.size() && IsUnknown(main[i])) ++alignedBits[p];
-        }
+        const std::string& a = run.original.Value(p);
+        const std::string& b = run.rewritten.Value(p);
+        const std::string& main = unresolved.Value(run.mainIndexes[p]);
+        bool differs = false;
+        if (run.original.Moved(p) || run.rewritten.Moved(p) || unresolved.Moved(run.mainIndexes[p]))
+            run.alignedTallies[p] = TallyAligned(a, b, main, differs);
+        alignedBits[p] += run.alignedTallies[p];
         if (!differs) continue;
         Record(Result::ALIGNED_POWER_UP, step, port, a, b, result);
         result.message = "with " + PowerUpValuesOf(result.alignedStateBits) + " both designs keep drawn alike (run " +
-                         std::to_string(run + 1) + " of " + std::to_string(result.alignedRunsMade) + "), " +
+                         std::to_string(k + 1) + " of " + std::to_string(result.alignedRunsMade) + "), " +
                          result.message;
         return true;
     }
@@ -275,11 +342,12 @@ bool CompareAligned(const AlignedPair& pair, const Vyk_NetlistEvaluator& unresol
 
 // Marks the outputs (pads and black box inputs among them) where the
 // original shows a known bit now: those the check compares.
-void MarkKnownOutputs(const Vyk_NetlistEvaluator& original, std::vector<char>& known) {
-    const auto& ports = original.GetPorts();
+void MarkKnownOutputs(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, const Vyk_PortReadings& original,
+                      std::vector<char>& known) {
     for (size_t p = 0; p < ports.size(); ++p) {
-        if (known[p] || ports[p].dir == Vyk_Port::DIR_IN) continue;
-        const std::string value = original.GetPortValue(ports[p].Key());
+        // A value that holds still was looked at when it moved.
+        if (known[p] || ports[p].dir == Vyk_Port::DIR_IN || !original.Moved(p)) continue;
+        const std::string& value = original.Value(p);
         known[p] = std::any_of(value.begin(), value.end(), [](char bit) { return !IsUnknown(bit); });
     }
 }
@@ -469,13 +537,27 @@ Vyk_EquivalenceResult Vyk_EquivalenceCheck::Compare(const Vyk_Graph& original, c
     }
     Coverage coverage(a.GetPorts());
     std::vector<long> alignedBits(a.GetPorts().size(), 0);
+    // Each design's outputs are read once a step, whoever compares them.
+    Vyk_PortReadings mainOriginal(a.GetPorts(), a);
+    Vyk_PortReadings mainRewritten(a.GetPorts(), b);
+    std::vector<PortTally> tallies(a.GetPorts().size());
+    std::vector<std::unique_ptr<AlignedReadings>> alignedRuns;
+    for (const AlignedPair& pair : aligned) alignedRuns.push_back(std::make_unique<AlignedReadings>(pair, a));
     const bool stopped =
         Vyk_RunStimulus(a.GetPorts(), designs, options.cycles, options.seed, -1, [&](const Vyk_StimulusStep& step) {
-            MarkKnownOutputs(a, known);
-            if (CompareUnresolved(a, b, step, strict, points, result)) return true;
-            for (size_t k = 0; k < aligned.size(); ++k)
-                if (CompareAligned(aligned[k], a, static_cast<int>(k), step, alignedBits, result)) return true;
-            coverage.Count(a);
+            mainOriginal.Read();
+            mainRewritten.Read();
+            for (const auto& run : alignedRuns) {
+                run->original.Read();
+                run->rewritten.Read();
+            }
+            MarkKnownOutputs(a.GetPorts(), mainOriginal, known);
+            if (CompareUnresolved(a.GetPorts(), mainOriginal, mainRewritten, step, strict, tallies, points, result))
+                return true;
+            for (size_t k = 0; k < alignedRuns.size(); ++k)
+                if (CompareAligned(*alignedRuns[k], mainOriginal, static_cast<int>(k), step, alignedBits, result))
+                    return true;
+            coverage.Count(mainOriginal);
             return false;
         });
     if (!stopped) {

@@ -5,13 +5,19 @@
 #include "equivalence/vykevaluator.h"
 #include "netlist/vykport.h"
 
-std::string Vyk_NetlistEvaluator::Impl::GroupValue(const std::vector<int>& bits, bool own, char open) const {
-    std::string text;
+void Vyk_NetlistEvaluator::Impl::GroupValue(const std::vector<int>& bits, bool own, char open,
+                                            std::string& text) const {
+    text.clear();
+    std::string shown;
     for (int net : bits) {
-        if (net < 0) text += open;
-        else text += (own ? OwnValue(net) : Shown(values[static_cast<size_t>(net)])).substr(0, 1);
+        if (net < 0) {
+            text += open;
+            continue;
+        }
+        if (own) shown = OwnValue(net);
+        else ShowInto(values[static_cast<size_t>(net)], shown);
+        if (!shown.empty()) text += shown.front();
     }
-    return text;
 }
 
 bool Vyk_NetlistEvaluator::GroupBitPorts(const std::string& busName, const std::vector<std::string>& bitNames) {

@@ -133,6 +133,8 @@ public:
     // A value as the design shows it: a 'Z' that carries the value it
     // reads as in a resolved run is a 'Z'.
     static std::string Shown(const std::string& value);
+    // The same into shown, whose room serves again.
+    static void ShowInto(const std::string& value, std::string& shown);
     // What the cell's input pin reads with the nets whose value a loop's
     // seed still decides read as unknown.
     std::string SeedBlindText(int cell, size_t pin) const;
@@ -141,9 +143,9 @@ public:
         const Net& n = nets[static_cast<size_t>(net)];
         return n.driverCells.empty() && n.benchSlot < 0 && n.padSlot < 0;
     }
-    // The value of a grouped port: its bits' values (the design's own
-    // drives with own), open for an open one.
-    std::string GroupValue(const std::vector<int>& bits, bool own, char open) const;
+    // The value of a grouped port into text: its bits' values (the
+    // design's own drives with own), open for an open one.
+    void GroupValue(const std::vector<int>& bits, bool own, char open, std::string& text) const;
     // What a black box input reads (value, of the net or of the bits'
     // nets) with each 'Z' that arose on a net nobody drives, and came
     // through cells that only move it on, made 'X': any value

@@ -370,7 +370,11 @@ void Impl::TakeDriver(int net, int slot, std::string& value) {
 
 void Impl::DriveBench(int net, const std::string& value) {
     const Net& n = nets[static_cast<size_t>(net)];
-    if (n.benchSlot >= 0) SetDriver(net, n.benchSlot, B::Fit(value, n.width, 'X'));
+    if (n.benchSlot < 0) return;
+    // The bench drives every input at every draw, most as wide as their
+    // nets: those without a fitted copy.
+    if (value.size() == n.width) SetDriver(net, n.benchSlot, value);
+    else SetDriver(net, n.benchSlot, B::Fit(value, n.width, 'X'));
 }
 
 std::string Impl::SeedBlindText(int cell, size_t pin) const {
@@ -1301,6 +1305,8 @@ void Vyk_NetlistEvaluator::IndexPorts() {
     for (const auto& box : m_portIndex)
         for (const auto& port : box.second) m_keyFinds[port.second] = 1;
     m_lastFound = 0;
+    m_portAccess.clear();
+    for (const PortInfo& port : m_ports) m_portAccess.push_back(PortAccess{port.dir, !port.box.empty()});
 }
 
 const Vyk_NetlistEvaluator::PortInfo* Vyk_NetlistEvaluator::FindPort(const std::string& name) const {
@@ -1358,11 +1364,18 @@ bool Vyk_NetlistEvaluator::SetInput(const std::string& name, const std::string& 
 }
 
 bool Vyk_NetlistEvaluator::SetInput(const PortKey& key, const std::string& drawn) {
-    const size_t p = IndexOf(key);
-    if (p == m_ports.size() || m_ports[p].dir == Vyk_Port::DIR_OUT) return false;
-    const std::string value = m_impl->inputResolver ? m_impl->inputResolver->Resolved(drawn) : drawn;
+    return SetInputAt(IndexOf(key), drawn);
+}
+
+bool Vyk_NetlistEvaluator::SetInputAt(size_t p, const std::string& drawn) {
+    if (p >= m_ports.size() || m_portAccess[p].dir == Vyk_Port::DIR_OUT) return false;
+    // Only a resolved run changes what it is given: the others drive it as
+    // it stands, without a copy.
+    std::string resolved;
+    if (m_impl->inputResolver) resolved = m_impl->inputResolver->Resolved(drawn);
+    const std::string& value = m_impl->inputResolver ? resolved : drawn;
     // A pad is driven only where the design releases it, at each settle.
-    const bool pad = m_ports[p].dir == Vyk_Port::DIR_INOUT;
+    const bool pad = m_portAccess[p].dir == Vyk_Port::DIR_INOUT;
     const auto drive = [this, pad](int net, const std::string& bits) {
         if (pad) m_impl->Offer(net, bits);
         else m_impl->DriveBench(net, bits);
@@ -1370,8 +1383,13 @@ bool Vyk_NetlistEvaluator::SetInput(const PortKey& key, const std::string& drawn
     const int net = m_impl->portNets[p].net;
     if (net >= 0) drive(net, value);
     const std::vector<int>& bits = m_impl->portNets[p].bits;
-    for (size_t k = 0; k < bits.size() && k < value.size(); ++k)
-        if (bits[k] >= 0) drive(bits[k], value.substr(k, 1));
+    if (bits.empty()) return true;
+    std::string bit(1, '0');
+    for (size_t k = 0; k < bits.size() && k < value.size(); ++k) {
+        if (bits[k] < 0) continue;
+        bit[0] = value[k];
+        drive(bits[k], bit);
+    }
     return true;
 }
 
@@ -1395,23 +1413,47 @@ std::string Vyk_NetlistEvaluator::GetPortValue(const std::string& name) const {
 }
 
 std::string Vyk_NetlistEvaluator::GetPortValue(const PortKey& key) const {
-    const size_t p = IndexOf(key);
-    if (p == m_ports.size()) return std::string();
-    const bool pad = m_ports[p].dir == Vyk_Port::DIR_INOUT;
+    std::string value;
+    GetPortValueAt(IndexOf(key), value);
+    return value;
+}
+
+void Vyk_NetlistEvaluator::GetPortValueAt(size_t p, std::string& value) const {
+    if (p >= m_ports.size()) {
+        value.clear();
+        return;
+    }
+    const PortAccess& access = m_portAccess[p];
+    const bool pad = access.dir == Vyk_Port::DIR_INOUT;
     const int net = m_impl->portNets[p].net;
     // An open output port floats ('Z'); an open input pin of a black box
     // takes any value, and so does one on a net nobody drives, directly or
     // through cells that only move the 'Z' on: a rewrite may clean such a
     // net into an open pin, or the other way round.
-    const bool boxInput = !m_ports[p].box.empty() && m_ports[p].dir == Vyk_Port::DIR_OUT;
-    const char open = m_ports[p].box.empty() ? 'Z' : 'X';
+    const bool boxInput = access.box && access.dir == Vyk_Port::DIR_OUT;
+    const char open = access.box ? 'X' : 'Z';
     const std::vector<int>& bits = m_impl->portNets[p].bits;
-    if (bits.empty() && net < 0) return std::string(m_ports[p].width, open);
-    std::string value = !bits.empty() ? m_impl->GroupValue(bits, pad, open)
-                        : pad         ? m_impl->OwnValue(net)
-                                      : Impl::Shown(m_impl->values[static_cast<size_t>(net)]);
+    if (bits.empty() && net < 0) {
+        value.assign(m_ports[p].width, open);
+        return;
+    }
+    if (!bits.empty()) m_impl->GroupValue(bits, pad, open, value);
+    else if (pad) value = m_impl->OwnValue(net);
+    else Impl::ShowInto(m_impl->values[static_cast<size_t>(net)], value);
     if (boxInput) m_impl->FreeWhereNobodyDrives(net, bits, value);
-    return value;
+}
+
+std::vector<size_t> Vyk_NetlistEvaluator::PortIndexes(const std::vector<PortInfo>& ports) const {
+    std::vector<size_t> indexes;
+    indexes.reserve(ports.size());
+    for (const PortInfo& port : ports) indexes.push_back(IndexOf(port.Key()));
+    return indexes;
+}
+
+void Impl::ShowInto(const std::string& value, std::string& shown) {
+    shown.assign(value);
+    for (char& bit : shown)
+        if (IsFloating(bit)) bit = 'Z';
 }
 
 std::vector<bool> Vyk_NetlistEvaluator::AnyValueBits(const PortKey& key) const {

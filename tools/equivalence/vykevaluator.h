@@ -213,6 +213,8 @@ public:
     // output port.
     bool SetInput(const std::string& name, const std::string& value);
     bool SetInput(const PortKey& key, const std::string& value);
+    // The same by the port's index in GetPorts(), as PortIndexes gives it.
+    bool SetInputAt(size_t port, const std::string& value);
     // Propagates the inputs set since the last settle, with the clock edges
     // they make.
     void Settle();
@@ -224,6 +226,14 @@ public:
     // it (the bench's drive left out).
     std::string GetPortValue(const std::string& name) const;
     std::string GetPortValue(const PortKey& key) const;
+    // The same by the port's index in GetPorts(), written into value (empty
+    // for no port), whose room serves again: a check reads every output at
+    // every step.
+    void GetPortValueAt(size_t port, std::string& value) const;
+    // Per port of another design's list, the index in GetPorts() of the one
+    // its key finds here (GetPorts().size() for none): matched once, so that
+    // a walk over the ports at every step looks nothing up.
+    std::vector<size_t> PortIndexes(const std::vector<PortInfo>& ports) const;
     // Per bit of an input pin of a black box (leftmost first), whether it is
     // open or on a net nobody drives: any value, shown unknown in every run.
     // Empty for any other port.
@@ -282,6 +292,13 @@ private:
     // to reach.
     std::vector<char> m_keyFinds;
     mutable size_t m_lastFound = 0;
+    // Per port, what driving or reading it by index asks of it, packed
+    // apart from the ports' large entries: a step reaches every port.
+    struct PortAccess {
+        int dir;
+        bool box;
+    };
+    std::vector<PortAccess> m_portAccess;
     std::vector<BoxInfo> m_boxes;
     std::vector<std::string> m_notes;
     std::vector<std::string> m_unknownStateBits;

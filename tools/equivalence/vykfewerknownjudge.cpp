@@ -125,19 +125,24 @@ bool Vyk_FewerKnownJudge::Sample(const std::vector<Vyk_FewerKnownPoint>& points,
     std::vector<Resolution> resolutions;
     std::vector<std::unique_ptr<Vyk_NetlistEvaluator>> runs;
     std::vector<Vyk_NetlistEvaluator*> designs;
+    // Where each run has the original's ports: a step may hold a point of
+    // every output.
+    std::vector<std::vector<size_t>> portIndexes;
     for (int run = 0; run < m_options.resolutions; ++run) {
         resolutions.emplace_back(RunSeed(run));
         runs.push_back(Resolved(resolutions.back()));
         designs.push_back(runs.back().get());
+        portIndexes.push_back(runs.back()->PortIndexes(m_ports));
     }
     size_t next = 0;
+    std::string value;
     const bool differs = Vyk_RunStimulus(
         m_ports, designs, m_options.cycles, m_options.seed, points.back().step.index,
         [&](const Vyk_StimulusStep& step) {
             for (; next < points.size() && points[next].step.index == step.index; ++next) {
                 const Vyk_FewerKnownPoint& point = points[next];
                 for (size_t k = 0; k < runs.size(); ++k) {
-                    const std::string value = runs[k]->GetPortValue(m_ports[point.port].Key());
+                    runs[k]->GetPortValueAt(portIndexes[k][point.port], value);
                     if (VerdictAt(point, value) == Verdict::AGREES) continue;
                     const std::string by = "run " + std::to_string(k + 1) + " of " + std::to_string(runs.size());
                     Differs(point, value, resolutions[k], by, result);

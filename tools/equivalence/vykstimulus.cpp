@@ -21,12 +21,22 @@ const unsigned kComparedOdds = 2;
 }  // namespace
 
 Vyk_EquivalenceStimulus::Vyk_EquivalenceStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports,
-                                                 uint32_t seed)
-    : m_rng(seed), m_asideRng(seed ^ 0x6a09e667u) {
+                                                 const std::vector<Vyk_NetlistEvaluator*>& designs, uint32_t seed)
+    : m_rng(seed), m_asideRng(seed ^ 0x6a09e667u), m_designs(designs) {
     // An inout takes data as an input does; the design decides where it
     // reads them (see Vyk_NetlistEvaluator::SetInput).
-    for (const auto& port : ports)
-        if (port.dir != Vyk_Port::DIR_OUT) AddPort(port);
+    std::vector<size_t> driven;
+    for (size_t p = 0; p < ports.size(); ++p) {
+        if (ports[p].dir == Vyk_Port::DIR_OUT) continue;
+        AddPort(ports[p]);
+        driven.push_back(p);
+    }
+    for (const Vyk_NetlistEvaluator* design : m_designs) {
+        const std::vector<size_t> indexes = design->PortIndexes(ports);
+        for (size_t drive = 0; drive < m_drives.size(); ++drive)
+            m_drives[drive].portIndexes.push_back(indexes[driven[drive]]);
+    }
+    m_moved.assign(m_drives.size(), 0);
 }
 
 namespace {
@@ -47,7 +57,7 @@ std::string BitLabel(const Vyk_NetlistEvaluator::PortInfo& port, size_t position
 void Vyk_EquivalenceStimulus::AddPort(const Vyk_NetlistEvaluator::PortInfo& port) {
     const bool aside = port.dir == Vyk_Port::DIR_INOUT || !port.box.empty();
     const size_t drive = m_drives.size();
-    m_drives.push_back(PortDrive{port.Key(), std::string(port.width, '0')});
+    m_drives.push_back(PortDrive{{}, std::string(port.width, '0')});
     std::vector<size_t> data;
     for (size_t k = 0; k < port.width; ++k) {
         if (port.IsClockBit(k)) m_clocks.push_back(Clock{drive, k, BitLabel(port, k), '0', aside});
@@ -58,8 +68,9 @@ void Vyk_EquivalenceStimulus::AddPort(const Vyk_NetlistEvaluator::PortInfo& port
     m_inputs.push_back(DataInput{drive, data, port.width, EVEN, aside, !port.box.empty(), port.compared, {}, 0});
 }
 
-void Vyk_EquivalenceStimulus::DriveDesigns(size_t drive, const std::vector<Vyk_NetlistEvaluator*>& designs) const {
-    for (Vyk_NetlistEvaluator* design : designs) design->SetInput(m_drives[drive].key, m_drives[drive].bits);
+void Vyk_EquivalenceStimulus::DriveDesigns(size_t drive) const {
+    const PortDrive& port = m_drives[drive];
+    for (size_t d = 0; d < m_designs.size(); ++d) m_designs[d]->SetInputAt(port.portIndexes[d], port.bits);
 }
 
 void Vyk_EquivalenceStimulus::ChooseLeanings() {
@@ -78,25 +89,26 @@ char Vyk_EquivalenceStimulus::DrawBit(Leaning leaning, std::mt19937& rng) {
     return one ? '1' : '0';
 }
 
-void Vyk_EquivalenceStimulus::DrawInputs(const std::vector<Vyk_NetlistEvaluator*>& designs) {
+void Vyk_EquivalenceStimulus::DrawInputs() {
     // The first stretch draws even bits, as a design's reset state is
     // reached from any input.
     if (m_draws > 0 && m_draws % kDrawsPerLeaning == 0) ChooseLeanings();
     // A port all clocks (a pad's too) stands at its first level from the
     // start.
     if (m_draws == 0)
-        for (size_t drive = 0; drive < m_drives.size(); ++drive) DriveDesigns(drive, designs);
+        for (size_t drive = 0; drive < m_drives.size(); ++drive) DriveDesigns(drive);
     ++m_draws;
     for (DataInput& input : m_inputs) {
         DrawData(input, m_drives[input.drive].bits);
-        DriveDesigns(input.drive, designs);
+        DriveDesigns(input.drive);
     }
 }
 
 // Draws the data bits of the port into bits, leaving its clock bits as
 // they stand.
 void Vyk_EquivalenceStimulus::DrawData(DataInput& input, std::string& bits) {
-    std::string drawn(input.width, '0');
+    std::string& drawn = m_drawn;
+    drawn.assign(input.width, '0');
     if (input.positions.empty())
         for (char& bit : drawn) bit = DrawBit(input.leaning, Stream(input.aside));
     else
@@ -129,16 +141,18 @@ void Vyk_EquivalenceStimulus::DrawCompared(DataInput& input, std::string& bits) 
     }
 }
 
-void Vyk_EquivalenceStimulus::StepClocks(const std::vector<Vyk_NetlistEvaluator*>& designs) {
-    std::vector<char> moved(m_drives.size(), 0);
+void Vyk_EquivalenceStimulus::StepClocks() {
     for (Clock& clock : m_clocks) {
         if ((Stream(clock.aside)() & 7u) >= kToggleOdds) continue;
         clock.level = clock.level == '1' ? '0' : '1';
         m_drives[clock.drive].bits[clock.position] = clock.level;
-        moved[clock.drive] = 1;
+        m_moved[clock.drive] = 1;
     }
-    for (size_t drive = 0; drive < m_drives.size(); ++drive)
-        if (moved[drive]) DriveDesigns(drive, designs);
+    for (size_t drive = 0; drive < m_drives.size(); ++drive) {
+        if (!m_moved[drive]) continue;
+        m_moved[drive] = 0;
+        DriveDesigns(drive);
+    }
 }
 
 std::string Vyk_EquivalenceStimulus::ClockLevels() const {
@@ -158,7 +172,7 @@ void SettleAll(const std::vector<Vyk_NetlistEvaluator*>& designs) {
 bool Vyk_RunStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports,
                      const std::vector<Vyk_NetlistEvaluator*>& designs, int cycles, uint32_t seed, int lastStep,
                      const std::function<bool(const Vyk_StimulusStep&)>& check) {
-    Vyk_EquivalenceStimulus stimulus(ports, seed);
+    Vyk_EquivalenceStimulus stimulus(ports, designs, seed);
     Vyk_StimulusStep step;
     // Settles and checks; false when the run is to stop.
     auto settled = [&](int cycle, const std::string& moment, bool& stopped) {
@@ -171,17 +185,17 @@ bool Vyk_RunStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports,
     };
     bool stopped = false;
     for (int cycle = 0; cycle < cycles; ++cycle) {
-        stimulus.DrawInputs(designs);
+        stimulus.DrawInputs();
         if (!stimulus.HasClocks()) {
             if (!settled(cycle, std::string(), stopped)) return stopped;
             continue;
         }
         for (int half = 0; half < 2; ++half) {
-            if (half > 0) stimulus.DrawInputs(designs);
+            if (half > 0) stimulus.DrawInputs();
             if (!settled(cycle, std::string(half == 0 ? "" : ", second inputs") + ", " + stimulus.ClockLevels(),
                          stopped))
                 return stopped;
-            stimulus.StepClocks(designs);
+            stimulus.StepClocks();
             if (!settled(cycle, ", clocks stepped to " + stimulus.ClockLevels(), stopped)) return stopped;
         }
     }

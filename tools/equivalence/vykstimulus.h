@@ -41,23 +41,28 @@
 // data.
 class Vyk_EquivalenceStimulus {
 public:
-    Vyk_EquivalenceStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, uint32_t seed);
+    // Drives the designs (each finds the ports by their keys) through the
+    // ports.
+    Vyk_EquivalenceStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports,
+                            const std::vector<Vyk_NetlistEvaluator*>& designs, uint32_t seed);
 
     bool HasClocks() const { return !m_clocks.empty(); }
     // Draws new bits for every data input (the pads and the outputs of black
     // boxes among them) and drives every design with them.
-    void DrawInputs(const std::vector<Vyk_NetlistEvaluator*>& designs);
+    void DrawInputs();
     // Toggles the clocks (each with its probability) and drives every design.
-    void StepClocks(const std::vector<Vyk_NetlistEvaluator*>& designs);
+    void StepClocks();
     // "clk=1 clk2=0 clks(1)=0": where the clocks stand, for a difference's
     // message; a clock bit of a vector by its index.
     std::string ClockLevels() const;
 
 private:
     enum Leaning { EVEN, MOSTLY_ZERO, MOSTLY_ONE };
-    // What the bench drives on one port, every bit, data and clocks.
+    // What the bench drives on one port, every bit, data and clocks, and
+    // the port's index in each design (in the order of the designs), found
+    // once: the bench drives every input at every draw.
     struct PortDrive {
-        Vyk_NetlistEvaluator::PortKey key;
+        std::vector<size_t> portIndexes;
         std::string bits;
     };
     // The data bits of a port (positions, leftmost first; empty for every
@@ -90,7 +95,7 @@ private:
 
     void AddPort(const Vyk_NetlistEvaluator::PortInfo& port);
     void DrawData(DataInput& input, std::string& bits);
-    void DriveDesigns(size_t drive, const std::vector<Vyk_NetlistEvaluator*>& designs) const;
+    void DriveDesigns(size_t drive) const;
 
     void ChooseLeanings();
     char DrawBit(Leaning leaning, std::mt19937& rng);
@@ -99,7 +104,12 @@ private:
 
     std::mt19937 m_rng;
     std::mt19937 m_asideRng;
+    std::vector<Vyk_NetlistEvaluator*> m_designs;
     std::vector<PortDrive> m_drives;
+    // The bits DrawData draws, and which ports a clock step moved: their
+    // room kept from draw to draw.
+    std::string m_drawn;
+    std::vector<char> m_moved;
     std::vector<DataInput> m_inputs;
     std::vector<Clock> m_clocks;
     int m_draws = 0;
