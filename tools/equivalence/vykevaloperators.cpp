@@ -118,12 +118,11 @@ void FitFirst(const Context& c, std::string& out) {
 // The rightmost bit of a text, as a fit to one bit reads it.
 char LastBit(const std::string& text) { return text.empty() ? 'X' : text.back(); }
 
+using Gate = char (*)(char, char);
+
 // One bit: a gate of many one-bit inputs (a decoder's product term) stops
 // at the first input that decides it (dominant: the value that does, or
 // none).
-using Gate = char (*)(char, char);
-
-// Inlined where the gate is known: every gate of a kind is one call.
 inline void BitwiseOneBit(const Context& c, Gate gate, char dominant, std::string& out) {
     char bit = c.in.empty() ? 'X' : LastBit(*c.in[0]);
     for (size_t i = 1; i < c.in.size() && bit != dominant; ++i) bit = gate(bit, LastBit(*c.in[i]));

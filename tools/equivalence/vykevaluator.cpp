@@ -229,9 +229,8 @@ void Impl::NoteFloats(size_t net) {
 }
 
 std::string Impl::Shown(const std::string& value) {
-    std::string shown = value;
-    for (char& bit : shown)
-        if (IsFloating(bit)) bit = 'Z';
+    std::string shown;
+    ShowInto(value, shown);
     return shown;
 }
 
